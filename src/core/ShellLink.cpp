@@ -1,5 +1,7 @@
 #include "core/ShellLink.h"
 
+#include "core/TextCodec.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -39,50 +41,6 @@ constexpr quint32 kShowNormal = 1;
 constexpr quint32 kAttributeReadOnly = 0x01;
 constexpr quint32 kAttributeDirectory = 0x10;
 constexpr quint32 kAttributeArchive = 0x20;
-
-// Windows-1250 for 0x80..0xFF; 0 where the code page has no character.
-constexpr std::array<char16_t, 128> kCp1250High = {
-    0x20AC, 0x0000, 0x201A, 0x0000, 0x201E, 0x2026, 0x2020, 0x2021, //
-    0x0000, 0x2030, 0x0160, 0x2039, 0x015A, 0x0164, 0x017D, 0x0179, //
-    0x0000, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, //
-    0x0000, 0x2122, 0x0161, 0x203A, 0x015B, 0x0165, 0x017E, 0x017A, //
-    0x00A0, 0x02C7, 0x02D8, 0x0141, 0x00A4, 0x0104, 0x00A6, 0x00A7, //
-    0x00A8, 0x00A9, 0x015E, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x017B, //
-    0x00B0, 0x00B1, 0x02DB, 0x0142, 0x00B4, 0x00B5, 0x00B6, 0x00B7, //
-    0x00B8, 0x0105, 0x015F, 0x00BB, 0x013D, 0x02DD, 0x013E, 0x017C, //
-    0x0154, 0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0139, 0x0106, 0x00C7, //
-    0x010C, 0x00C9, 0x0118, 0x00CB, 0x011A, 0x00CD, 0x00CE, 0x010E, //
-    0x0110, 0x0143, 0x0147, 0x00D3, 0x00D4, 0x0150, 0x00D6, 0x00D7, //
-    0x0158, 0x016E, 0x00DA, 0x0170, 0x00DC, 0x00DD, 0x0162, 0x00DF, //
-    0x0155, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x013A, 0x0107, 0x00E7, //
-    0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F, //
-    0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7, //
-    0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9, //
-};
-
-// The code-page form of text; characters the code page lacks become '?', as the system's
-// own conversion does. The UTF-16 copy beside it keeps them.
-QByteArray toCp1250(const QString &text)
-{
-    QByteArray out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x80) {
-            out.append(static_cast<char>(u));
-            continue;
-        }
-        char byte = '?';
-        for (std::size_t i = 0; i < kCp1250High.size(); ++i) {
-            if (kCp1250High[i] == u) {
-                byte = static_cast<char>(0x80 + i);
-                break;
-            }
-        }
-        out.append(byte);
-    }
-    return out;
-}
 
 void put16(QByteArray &out, quint32 value)
 {
@@ -134,7 +92,9 @@ ShellLinkResult failure(const QString &reason)
 
 QByteArray linkInfo(const QString &target)
 {
-    const QByteArray ansi = toCp1250(target);
+    // Characters the code page lacks become '?', as the system's own conversion writes them;
+    // the UTF-16 copy beside it keeps them.
+    const QByteArray ansi = encodeCodePage(CodePage::Windows1250, target, '?');
     QByteArray info(static_cast<qsizetype>(kLinkInfoHeaderSize), '\0');
 
     const auto volumeIdOffset = static_cast<quint32>(info.size());
