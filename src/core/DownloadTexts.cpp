@@ -120,8 +120,9 @@ QString proxyWantsCredentials()
 QString proxyWantsCredentialsHint(const QString &reason)
 {
     return proxyWantsCredentials() +
-           QStringLiteral("\rMeno a heslo pre proxy server patria do jeho adresy v premennej "
-                          "prostredia (http://meno:heslo@server:port), nikdy nie do menu.ini.\r\r") +
+           QStringLiteral(
+               "\rMeno a heslo pre proxy server patria do jeho adresy v premennej "
+               "prostredia (http://meno:heslo@server:port), nikdy nie do menu.ini.\r\r") +
            reason;
 }
 

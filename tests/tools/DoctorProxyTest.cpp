@@ -34,9 +34,14 @@ TEST(DoctorProxy, SaysWhichProxyAnAddressTakesAndWhy)
         QString out;
     };
     const Case cases[] = {
-        {"none", {}, {}, QStringLiteral("proxy: none (direct)\nsource: none\nreason: žiadna "
-                                        "premenná prostredia neurčuje proxy pre http\n")},
-        {"the variable, password hidden", QStringLiteral("http://anna:tajne@proxy:3128"), {},
+        {"none",
+         {},
+         {},
+         QStringLiteral("proxy: none (direct)\nsource: none\nreason: žiadna "
+                        "premenná prostredia neurčuje proxy pre http\n")},
+        {"the variable, password hidden",
+         QStringLiteral("http://anna:tajne@proxy:3128"),
+         {},
          QStringLiteral("proxy: http://anna:***@proxy:3128\nsource: environment\nreason: "
                         "premenná prostredia http_proxy\ncredentials: from the proxy's address\n")},
         {"excepted", QStringLiteral("proxy:3128"), QStringLiteral("firma.sk"),
@@ -46,8 +51,9 @@ TEST(DoctorProxy, SaysWhichProxyAnAddressTakesAndWhy)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto run = runDoctor({QStringLiteral("proxy"), QStringLiteral("upd.firma.sk/ORVANWIN")},
-                                   withProxy(c.proxy, c.noProxy));
+        const auto run =
+            runDoctor({QStringLiteral("proxy"), QStringLiteral("upd.firma.sk/ORVANWIN")},
+                      withProxy(c.proxy, c.noProxy));
         EXPECT_EQ(run.status, 0) << run.err.toStdString();
         EXPECT_EQ(run.out, c.out);
     }
