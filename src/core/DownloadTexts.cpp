@@ -102,4 +102,28 @@ QString secureConnectionFailedHint(const QString &reason)
     return secureConnectionFailed() + QStringLiteral("\r\r") + reason;
 }
 
+QString proxyRefused()
+{
+    return QStringLiteral("Proxy server odmietol spojenie so serverom!");
+}
+
+QString proxyRefusedHint(const QString &reason)
+{
+    return proxyRefused() + QStringLiteral("\r\r") + reason;
+}
+
+QString proxyWantsCredentials()
+{
+    return QStringLiteral("Proxy server žiada prihlásenie (407)!");
+}
+
+QString proxyWantsCredentialsHint(const QString &reason)
+{
+    return proxyWantsCredentials() +
+           QStringLiteral(
+               "\rMeno a heslo pre proxy server patria do jeho adresy v premennej "
+               "prostredia (http://meno:heslo@server:port), nikdy nie do menu.ini.\r\r") +
+           reason;
+}
+
 } // namespace menu::core::texts
