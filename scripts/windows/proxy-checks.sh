@@ -47,8 +47,15 @@ printf 'Port %s\nListen 127.0.0.1\nTimeout 30\nAllow 127.0.0.1\nLogLevel Connect
   "$proxy_port" "$work/tinyproxy.log" >"$work/tinyproxy.conf"
 tinyproxy -d -c "$work/tinyproxy.conf" 2>"$work/tinyproxy.err" &
 pids+=($!)
+# A second proxy that wants a name and password, and lets nobody tunnel (CONNECT) anywhere.
+strict_port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+printf 'Port %s\nListen 127.0.0.1\nTimeout 30\nAllow 127.0.0.1\nBasicAuth meno heslo\nConnectPort 1\nLogFile "%s"\n' \
+  "$strict_port" "$work/strict.log" >"$work/strict.conf"
+tinyproxy -d -c "$work/strict.conf" 2>"$work/strict.err" &
+pids+=($!)
 for _ in $(seq 100); do
-  [ -s "$work/server.port" ] && (exec 3<>"/dev/tcp/127.0.0.1/$proxy_port") 2>/dev/null && break
+  [ -s "$work/server.port" ] && (exec 3<>"/dev/tcp/127.0.0.1/$proxy_port") 2>/dev/null &&
+    (exec 3<>"/dev/tcp/127.0.0.1/$strict_port") 2>/dev/null && break
   sleep 0.1
 done
 [ -s "$work/server.port" ] || die "the update server did not start: $(cat "$work/server.log")"
@@ -116,4 +123,21 @@ check "no proxy" /ORVANWIN/orvan.zip "proxy: none (direct)" no
 # The variables set for the user come before the settings (a Basic proxy's credentials).
 http_proxy="http://127.0.0.1:$proxy_port" check "the variable before the settings" \
   /ORVANWIN/orvan.zip "$proxy_line" yes
+
+# refused NAME URL EXPECTED-TEXT: the download fails with the text of its own kind.
+refused() {
+  local name=$1 url=$2 expected=$3 out
+  rm -f "$work/got.zip"
+  if out=$(timeout 120 "$menu_win_wine" "$doctor" download "$url" "$(winpath "$work/got.zip")" 2>&1); then
+    die "$name: the download passed: $out"
+  fi
+  grep -qxF "$expected" <<<"${out//$'\r'/}" || die "$name: expected '$expected', got: $out"
+  [ ! -e "$work/got.zip" ] || die "$name: a file was left"
+  say "$name: passed"
+}
+settings 3 "127.0.0.1:$strict_port" '<-loopback>' ''
+refused "a proxy that wants credentials" "http://$server/ORVANWIN/orvan.zip" \
+  "Proxy server žiada prihlásenie (407)!"
+https_proxy="http://meno:heslo@127.0.0.1:$strict_port" refused "a proxy that refuses the tunnel" \
+  "https://$server/ORVANWIN/orvan.zip" "Proxy server odmietol spojenie so serverom!"
 say "proxy checks passed"
