@@ -8,9 +8,10 @@
 # A real tinyproxy and the demo's update server listen on 127.0.0.1. Checked: a fixed proxy
 # carries `download` and `proxy` names it; its exception list and the loopback rule send the
 # same address straight; a configuration script (PAC) is run by WinHTTP and its answer taken;
-# http_proxy, when set, comes first. Then the failures a network gives have their own texts
-# under Wine too: a proxy that wants credentials (407), a proxy that refuses the tunnel, and an
-# HTTPS server whose certificate no authority of the system vouches for (Wine's Schannel).
+# http_proxy, when set, comes first. Then a proxy's failures have their own texts under Wine
+# too: one that wants credentials (407), and one that refuses the tunnel. (An untrusted
+# certificate is not checked here: Wine's Schannel accepts a self-signed one that Windows
+# refuses, so only the Linux suites and a real Windows can show its text.)
 # Works on a copy of the tests' Wine prefix. Needs the cache that scripts/windows.sh fills.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -142,26 +143,4 @@ refused "a proxy that wants credentials" "http://$server/ORVANWIN/orvan.zip" \
   "Proxy server žiada prihlásenie (407)!"
 https_proxy="http://meno:heslo@127.0.0.1:$strict_port" refused "a proxy that refuses the tunnel" \
   "https://$server/ORVANWIN/orvan.zip" "Proxy server odmietol spojenie so serverom!"
-# An HTTPS server whose certificate signs itself, as an inspecting firewall's would look to a
-# computer that does not trust its authority.
-openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 \
-  -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 \
-  -keyout "$work/tls.key" -out "$work/tls.pem" >/dev/null 2>&1 || die "openssl made no certificate"
-python3 - "$work/tls.pem" "$work/tls.key" "$work/tls.port" <<'PY' 2>"$work/tls.log" &
-import http.server, ssl, sys
-server = http.server.HTTPServer(("127.0.0.1", 0), http.server.SimpleHTTPRequestHandler)
-context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-context.load_cert_chain(sys.argv[1], sys.argv[2])
-server.socket = context.wrap_socket(server.socket, server_side=True)
-with open(sys.argv[3] + ".new", "w") as f:
-    f.write(str(server.server_address[1]))
-import os; os.rename(sys.argv[3] + ".new", sys.argv[3])
-server.serve_forever()
-PY
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/tls.port" ] && break; sleep 0.1; done
-[ -s "$work/tls.port" ] || die "the HTTPS server did not start: $(cat "$work/tls.log")"
-settings 1 '' '' ''
-refused "a certificate no authority vouches for" "https://127.0.0.1:$(cat "$work/tls.port")/x" \
-  "Certifikát servera nie je dôveryhodný!"
 say "proxy checks passed"
