@@ -15,9 +15,12 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 using menu::gui::ButtonGrid;
 using menu::gui::MainWindow;
@@ -176,6 +179,29 @@ TEST_F(LatencyFillTest, ClosingTheWindowDuringTheFillEndsIt)
     window.reset();
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// A file server answers many lookups in one folder at once; the passthrough must too, or every
+// figure measured on it shows a drive slower than a real one.
+TEST(LatencyMountTest, LookupsInOneFolderWaitSideBySide)
+{
+    if (const QString reason = LatencyMount::unavailableReason(); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    menu::test::TempDir folder, mounts;
+    constexpr int kFiles = 16;
+    for (int n = 0; n < kFiles; ++n)
+        folder.write(QStringLiteral("f%1").arg(n), "x");
+    LatencyMount mount(folder.path(), mounts.file(QStringLiteral("drive")),
+                       std::chrono::milliseconds(20));
+    ASSERT_TRUE(mount.mounted()) << mount.error().toStdString();
+    std::vector<std::thread> lookups;
+    for (int n = 0; n < kFiles; ++n)
+        lookups.emplace_back(
+            [&, n] { QFileInfo::exists(mount.path() + QStringLiteral("/f%1").arg(n)); });
+    for (std::thread &lookup : lookups)
+        lookup.join();
+    // Lookups one at a time per folder, overlapping only the others' attributes, make three.
+    EXPECT_GE(mount.mostAtOnce(), 8);
 }
 
 } // namespace

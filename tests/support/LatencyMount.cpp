@@ -81,12 +81,24 @@ LatencyMount::~LatencyMount()
     unmount();
 }
 
-quint64 LatencyMount::operations() const
+QList<QByteArray> LatencyMount::counters() const
 {
     QFile counter(counterFile(mountPoint_));
     if (!counter.open(QIODevice::ReadOnly))
-        return 0;
-    return counter.readAll().trimmed().toULongLong();
+        return {};
+    return counter.readAll().simplified().split(' ');
+}
+
+quint64 LatencyMount::operations() const
+{
+    const QList<QByteArray> numbers = counters();
+    return numbers.isEmpty() ? 0 : numbers.front().toULongLong();
+}
+
+int LatencyMount::mostAtOnce() const
+{
+    const QList<QByteArray> numbers = counters();
+    return numbers.size() < 2 ? 0 : numbers.at(1).toInt();
 }
 
 void LatencyMount::unmount()

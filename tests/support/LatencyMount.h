@@ -3,6 +3,8 @@
 // object, unmounted when it goes, also when the test fails.
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QProcess>
 #include <QString>
 #include <chrono>
@@ -30,9 +32,12 @@ class LatencyMount {
     QString path() const { return mountPoint_; }
     // The requests answered so far.
     quint64 operations() const;
+    // The most requests that waited out their delay at the same time so far.
+    int mostAtOnce() const;
 
   private:
     void unmount();
+    QList<QByteArray> counters() const;
 
     QString mountPoint_;
     QProcess server_;

@@ -9,12 +9,14 @@
  *               open, as an SMB client does.
  *
  * The file ".latencyfs-ops" in the root of the mount (not listed, not delayed, not counted)
- * reads as "<operations>\n". Unmount with `fusermount3 -u MOUNTPOINT`. */
+ * reads as "<operations> <most requests waiting at once>\n". Unmount with
+ * `fusermount3 -u MOUNTPOINT`. */
 #define FUSE_USE_VERSION 314
 #define _GNU_SOURCE
 
 #include <fuse3/fuse.h>
 #include <fuse3/fuse_lowlevel.h>
+#include <linux/fuse.h>
 
 #include <dirent.h>
 #include <errno.h>
@@ -28,6 +30,7 @@
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/uio.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -39,6 +42,7 @@ static struct {
     long delayUs;
     char *cache;
     atomic_ullong operations;
+    atomic_int waiting, mostWaiting; /* requests in their delay now, and at most so far */
 } fs;
 
 static const struct fuse_opt kOptions[] = {
@@ -53,9 +57,14 @@ static void request(void)
     atomic_fetch_add(&fs.operations, 1);
     if (fs.delayUs <= 0)
         return;
+    const int now = atomic_fetch_add(&fs.waiting, 1) + 1;
+    int most = atomic_load(&fs.mostWaiting);
+    while (now > most && !atomic_compare_exchange_weak(&fs.mostWaiting, &most, now)) {
+    }
     struct timespec wait = {fs.delayUs / 1000000, (fs.delayUs % 1000000) * 1000};
     while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
     }
+    atomic_fetch_sub(&fs.waiting, 1);
 }
 
 /* File handles are descriptors + 1: 0 marks the counter file. */
@@ -102,7 +111,7 @@ static int lfsGetattr(const char *path, struct stat *st, struct fuse_file_info *
         st->st_mode = S_IFREG | 0444;
         st->st_ino = (ino_t)-2;
         st->st_nlink = 1;
-        st->st_size = 32;
+        st->st_size = 48;
         return 0;
     }
     request();
@@ -202,9 +211,10 @@ static int lfsRead(const char *path, char *buf, size_t size, off_t offset,
                    struct fuse_file_info *fi)
 {
     if (fi->fh == 0 && path != NULL && isCounter(path)) {
-        char text[32];
+        char text[48];
         const int length =
-            snprintf(text, sizeof text, "%llu\n", (unsigned long long)atomic_load(&fs.operations));
+            snprintf(text, sizeof text, "%llu %d\n",
+                     (unsigned long long)atomic_load(&fs.operations), atomic_load(&fs.mostWaiting));
         if (offset >= length)
             return 0;
         const size_t n = (size_t)(length - offset) < size ? (size_t)(length - offset) : size;
@@ -368,6 +378,45 @@ static int takeSource(void *data, const char *arg, int key, struct fuse_args *ar
     return 1;
 }
 
+/* libfuse 3.14 takes FUSE_CAP_PARALLEL_DIROPS into `want` but never sends it to the kernel,
+ * which then answers one lookup at a time per directory: forty files of one folder would take
+ * forty round trips where an SMB client asks for them at once. The device's traffic passes
+ * here so that the reply to INIT carries the flag whenever the kernel offered it. */
+static struct {
+    atomic_ullong initUnique; /* 0 until INIT has been read */
+    atomic_int offered;
+} device;
+
+static ssize_t deviceRead(int fd, void *buf, size_t size, void *userdata)
+{
+    (void)userdata;
+    const ssize_t n = read(fd, buf, size);
+    if (n >= (ssize_t)(sizeof(struct fuse_in_header) + sizeof(struct fuse_init_in))) {
+        const struct fuse_in_header *in = buf;
+        if (in->opcode == FUSE_INIT) {
+            const struct fuse_init_in *init = (const void *)(in + 1);
+            atomic_store(&device.offered, (init->flags & FUSE_PARALLEL_DIROPS) != 0);
+            atomic_store(&device.initUnique, in->unique);
+        }
+    }
+    return n;
+}
+
+static ssize_t deviceWritev(int fd, struct iovec *iov, int count, void *userdata)
+{
+    (void)userdata;
+    if (count >= 2 && iov[0].iov_len >= sizeof(struct fuse_out_header) &&
+        iov[1].iov_len >= offsetof(struct fuse_init_out, flags) + sizeof(uint32_t)) {
+        const struct fuse_out_header *out = iov[0].iov_base;
+        if (out->error == 0 && out->unique == atomic_load(&device.initUnique) &&
+            atomic_load(&device.offered)) {
+            struct fuse_init_out *init = iov[1].iov_base;
+            init->flags |= FUSE_PARALLEL_DIROPS;
+        }
+    }
+    return writev(fd, iov, count);
+}
+
 /* Mounts and answers until unmounted. Requests wait side by side, as they do on a server: as
  * many threads as requests come. */
 static int serve(struct fuse_args *args)
@@ -383,15 +432,17 @@ static int serve(struct fuse_args *args)
         prctl(PR_SET_PDEATHSIG, SIGTERM);
     int rc = 1;
     struct fuse *fuse = fuse_new(args, &kOperations, sizeof kOperations, NULL);
+    static const struct fuse_custom_io kDevice = {.writev = deviceWritev, .read = deviceRead};
     if (fuse != NULL && fuse_mount(fuse, opts.mountpoint) == 0) {
-        if (fuse_daemonize(opts.foreground) == 0 &&
-            fuse_set_signal_handlers(fuse_get_session(fuse)) == 0) {
+        struct fuse_session *session = fuse_get_session(fuse);
+        if (fuse_session_custom_io(session, &kDevice, fuse_session_fd(session)) == 0 &&
+            fuse_daemonize(opts.foreground) == 0 && fuse_set_signal_handlers(session) == 0) {
             struct fuse_loop_config *loop = fuse_loop_cfg_create();
             fuse_loop_cfg_set_max_threads(loop, 512);
             fuse_loop_cfg_set_idle_threads(loop, 512);
             rc = fuse_loop_mt(fuse, loop) == 0 ? 0 : 1;
             fuse_loop_cfg_destroy(loop);
-            fuse_remove_signal_handlers(fuse_get_session(fuse));
+            fuse_remove_signal_handlers(session);
         }
         fuse_unmount(fuse);
     }
