@@ -170,19 +170,25 @@ DetailCache::Target MenuModel::target(const QString &configured, std::optional<b
                                       bool icon, const DetailSources &sources) const
 {
     DetailCache::Target found;
+    // A cache compares the file's stamp: then the look for the file brings it along.
+    const bool stamped = sources.known != nullptr || sources.learnt != nullptr;
+    std::optional<platform::FileStamp> stamp;
+    const auto look = [&](const QString &path) {
+        if (!stamped)
+            return platform::isFile(path);
+        stamp = platform::fileStampIfFile(path);
+        return stamp.has_value();
+    };
     // The path as written is nearly always right: one look then tells all.
     const QString exact = modules_.drivePrefix() + QString(configured).replace(u'\\', u'/');
-    found.exists = platform::isFile(exact);
+    found.exists = look(exact);
     found.path = found.exists ? exact
                               : matchedPackagePath(modules_.drivePrefix(), configured,
                                                    platform::stampClockNs(), sources.folders);
     if (!found.exists && found.path != exact)
-        found.exists = platform::isFile(found.path);
+        found.exists = look(found.path);
     found.product = product.value_or(false);
     const QString key = modules_.drivePrefix() + QLatin1Char('|') + configured;
-    std::optional<platform::FileStamp> stamp;
-    if (found.exists && (sources.known != nullptr || sources.learnt != nullptr))
-        stamp = platform::fileStamp(found.path);
     if (stamp) {
         found.size = stamp->size;
         found.modifiedNs = stamp->modifiedNs;

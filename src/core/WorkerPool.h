@@ -11,7 +11,7 @@ namespace menu::core {
 
 // Workers the menu uses for its file accesses at most: on a slow drive they mostly wait on it,
 // not on a core.
-inline constexpr unsigned kFileWorkers = 64;
+inline constexpr unsigned kFileWorkers = 128;
 // An item that takes longer than this waited on its drive: a network round trip, not a local one.
 inline constexpr std::chrono::microseconds kWaitingItem{1000};
 

@@ -47,6 +47,8 @@ struct FileStamp {
 
 // The stamp of the file at path now (links followed); nothing when there is none.
 std::optional<FileStamp> fileStamp(const QString &path);
+// The stamp when path is a file as isFile sees it; one look where isFile and fileStamp are two.
+std::optional<FileStamp> fileStampIfFile(const QString &path);
 // The same file read whole together with the stamp it had when read.
 struct StampedContent {
     QByteArray bytes;

@@ -38,17 +38,16 @@ std::optional<QString> ProfileFiles::read(const QString &file, const QString &se
 std::shared_ptr<const formats::ProfileIndex> ProfileFiles::readAll(const QString &file) const
 {
     const std::lock_guard lock(mutex_);
-    const auto stamp = fileStamp(file);
-    const auto found = known_.find(file);
-    if (!stamp) {
-        if (found != known_.end())
-            known_.erase(found);
-        return nullptr;
-    }
-    if (found != known_.end() && found.value()->stamp == *stamp)
-        return {found.value(), &found.value()->index};
-    if (found != known_.end())
+    // Only a known file is asked for its stamp first: an unknown one is read at once, since the
+    // read brings its stamp too. On a network drive the stat is a round trip of its own.
+    if (const auto found = known_.find(file); found != known_.end()) {
+        const auto stamp = fileStamp(file);
+        if (stamp && found.value()->stamp == *stamp)
+            return {found.value(), &found.value()->index};
         known_.erase(found);
+        if (!stamp)
+            return nullptr;
+    }
 
     // Taken before the read: a change after it gets a later change time than a settled one.
     const std::int64_t readAt = stampClockNs();

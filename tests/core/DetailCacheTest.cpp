@@ -128,6 +128,13 @@ TEST_F(DetailCacheTest, TheCheckCorrectsWhatChanged)
         {"entry's program removed",
          [this] { QFile::remove(dir.file(QStringLiteral("ORVAN/TAV/tool.exe"))); },
          "Mzdy||v2.0.1.15|", false},
+        {"program replaced by a folder", // last: the next case could not write the program
+         [this] {
+             const QString path = dir.file(QStringLiteral("ORVAN/TAV/tav.exe"));
+             QFile::remove(path);
+             QDir().mkpath(path);
+         },
+         "Mzdy||(bez inštalácie)|", true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.change);

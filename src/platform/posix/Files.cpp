@@ -157,6 +157,14 @@ std::optional<FileStamp> fileStamp(const QString &path)
     return stampOf(info);
 }
 
+std::optional<FileStamp> fileStampIfFile(const QString &path)
+{
+    struct stat info {};
+    if (::stat(encoded(path).constData(), &info) != 0 || S_ISDIR(info.st_mode))
+        return std::nullopt;
+    return stampOf(info);
+}
+
 std::int64_t stampClockNs()
 {
     struct timespec now {};

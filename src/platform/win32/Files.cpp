@@ -121,6 +121,14 @@ std::optional<FileStamp> fileStamp(const QString &path)
     return win32::stampOf(handle.get());
 }
 
+std::optional<FileStamp> fileStampIfFile(const QString &path)
+{
+    std::optional<FileStamp> stamp = fileStamp(path);
+    if (stamp && isFolder(static_cast<DWORD>(stamp->mode)))
+        return std::nullopt;
+    return stamp;
+}
+
 std::int64_t stampClockNs()
 {
     FILETIME now{};
