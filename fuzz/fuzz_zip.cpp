@@ -27,10 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QDir().mkpath(target);
 
     menu::core::ZipReader reader;
-    QString error;
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
-    if (reader.openArchive(bytes, error)) {
+    if (reader.openArchive(bytes).ok()) {
         menu::core::ExtractOptions options;
         options.availableBytes = 16 * 1024 * 1024; // bounds what one input may write
         options.flush = false;

@@ -226,7 +226,7 @@ Result<qint64> contentLengthOf(const QString &line)
     const QString text = pieces.at(1).trimmed();
     const auto refuse = [&text] {
         const QString shown = text.size() > 40 ? text.left(40) + QStringLiteral("...") : text;
-        return Failure::of(std::errc::bad_message, {}, texts::badContentLength(shown));
+        return Failure::withText(texts::badContentLength(shown));
     };
     qsizetype i = 0;
     bool negative = false;

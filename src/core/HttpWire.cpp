@@ -53,7 +53,7 @@ Status learnLength(DownloadProgress &progress, const QString &line)
         return length.failure();
     // A size below nothing is no size: the gauge could not show it.
     if (*length < -1)
-        return Failure::of(std::errc::bad_message, {}, texts::badFileSize(*length));
+        return Failure::withText(texts::badFileSize(*length));
     // One beyond the gauge is refused once the header has ended.
     if (*length <= std::numeric_limits<std::int32_t>::max())
         progress.total = static_cast<std::int32_t>(*length);

@@ -80,11 +80,10 @@ QString installerPathOf(const QString &archivePath)
            platform::entryWithoutCase(dir, kInstallerName).value_or(kInstallerName);
 }
 
-std::optional<QStringList> entryTargetPath(const QString &name, QString &error)
+Result<QStringList> entryTargetPath(const QString &name)
 {
-    auto refuse = [&]() -> std::optional<QStringList> {
-        error = texts::entryOutsideUnpackDir(name);
-        return std::nullopt;
+    auto refuse = [&] {
+        return Failure::withText(texts::entryOutsideUnpackDir(name), std::errc::permission_denied);
     };
     QString path = name;
     path.replace(QLatin1Char('\\'), QLatin1Char('/')); // archives made on Windows use either
@@ -112,41 +111,33 @@ struct Planned {
 
 // Every name, and the archive's bounds, are checked before anything is written, so a hostile
 // archive leaves nothing; the plan also says how many bytes the files need.
-bool plan(ZipReader &reader, const ExtractOptions &options, std::vector<Planned> &items,
-          quint64 &needed, QString &error)
+Status plan(ZipReader &reader, const ExtractOptions &options, std::vector<Planned> &items,
+            quint64 &needed)
 {
     const ExtractLimits &limits = options.limits;
     const qint64 count = reader.count();
-    if (count > limits.entries) {
-        error = texts::tooManyEntries(count, limits.entries);
-        return false;
-    }
+    if (count > limits.entries)
+        return Failure::withText(texts::tooManyEntries(count, limits.entries));
     for (qint64 i = 0; i < count; ++i) {
-        std::optional<ZipEntry> entry = reader.entry(i, error);
+        Result<ZipEntry> entry = reader.entry(i);
         if (!entry)
-            return false;
-        std::optional<QStringList> target = entryTargetPath(entry->name, error);
+            return entry.failure();
+        Result<QStringList> target = entryTargetPath(entry->name);
         if (!target)
-            return false;
-        if (target->size() > limits.depth) {
-            error = texts::entryTooDeep(entry->name, limits.depth);
-            return false;
-        }
+            return target.failure();
+        if (target->size() > limits.depth)
+            return Failure::withText(texts::entryTooDeep(entry->name, limits.depth));
         if (!entry->isDirectory) {
-            if (target->isEmpty()) {
-                error = texts::entryWithoutName(entry->name);
-                return false;
-            }
+            if (target->isEmpty())
+                return Failure::withText(texts::entryWithoutName(entry->name));
             const quint64 room = std::numeric_limits<quint64>::max() - needed;
             needed += std::min(entry->size, room);
         }
         items.push_back({std::move(*entry), std::move(*target)});
     }
-    if (const quint64 most = limits.bytesFor(options.archiveBytes); needed > most) {
-        error = texts::unpackedTooLarge(needed, most);
-        return false;
-    }
-    return true;
+    if (const quint64 most = limits.bytesFor(options.archiveBytes); needed > most)
+        return Failure::withText(texts::unpackedTooLarge(needed, most));
+    return {};
 }
 
 // Copies the entry's data into file; an entry whose data fails its check is written all the
@@ -186,9 +177,11 @@ bool writeEntry(ZipReader &reader, platform::UnpackDir &dir, const Planned &item
     }
     if (item.entry.isDirectory)
         return true;
-    std::optional<ZipReader::EntryData> data = reader.openEntry(item.entry, result.error);
-    if (!data)
+    Result<ZipReader::EntryData> data = reader.openEntry(item.entry);
+    if (!data) {
+        result.error = data.failure().detail;
         return false;
+    }
     Result<platform::UnpackDir::File> file = dir.createFile(item.target);
     if (!file.ok()) {
         result.error = texts::fileNotCreated(file.failure());
@@ -210,25 +203,20 @@ bool writeEntry(ZipReader &reader, platform::UnpackDir &dir, const Planned &item
 
 // Folder attributes last, so that a read-only folder did not stop its own files; then nothing
 // counts as unpacked before it is on the disk, as the installer runs from it next.
-bool finishFolders(platform::UnpackDir &dir, const std::vector<Planned> &items,
-                   const ExtractOptions &options, QString &error)
+Status finishFolders(platform::UnpackDir &dir, const std::vector<Planned> &items,
+                     const ExtractOptions &options)
 {
     for (const Planned &item : items) {
         if (!item.entry.isDirectory || item.target.isEmpty())
             continue;
-        if (Status set = dir.setDirAttributes(item.target, storedAttributes(item.entry));
-            !set.ok()) {
-            error = texts::folderAttributesNotSet(set.failure());
-            return false;
-        }
+        if (Status set = dir.setDirAttributes(item.target, storedAttributes(item.entry)); !set.ok())
+            return Failure::withText(texts::folderAttributesNotSet(set.failure()));
     }
     if (options.flush) {
-        if (Status flushed = dir.flush(); !flushed.ok()) {
-            error = texts::filesNotFlushed(flushed.failure());
-            return false;
-        }
+        if (Status flushed = dir.flush(); !flushed.ok())
+            return Failure::withText(texts::filesNotFlushed(flushed.failure()));
     }
-    return true;
+    return {};
 }
 
 } // namespace
@@ -244,8 +232,10 @@ ExtractResult extractArchive(ZipReader &reader, const QString &targetDir,
     }
     std::vector<Planned> items;
     quint64 needed = 0;
-    if (!plan(reader, options, items, needed, result.error))
+    if (Status planned = plan(reader, options, items, needed); !planned) {
+        result.error = planned.failure().detail;
         return result;
+    }
     const qint64 available = options.availableBytes >= 0
                                  ? options.availableBytes
                                  : platform::freeBytes(targetDir).value_or(-1);
@@ -258,8 +248,10 @@ ExtractResult extractArchive(ZipReader &reader, const QString &targetDir,
         if (!writeEntry(reader, *opened, item, options, buffer, result))
             return result;
     }
-    if (!finishFolders(*opened, items, options, result.error))
+    if (Status finished = finishFolders(*opened, items, options); !finished) {
+        result.error = finished.failure().detail;
         return result;
+    }
     if (!result.corrupted.isEmpty()) {
         result.error = result.corrupted.first();
         return result;
@@ -299,8 +291,10 @@ DecompResult unpackPackage(const QString &archivePath, ZipReader &reader,
     ExtractResult extracted;
     {
         CloseGuard guard(reader);
-        if (reader.openArchive(archivePath, extracted.error))
+        if (Status opened = reader.openArchive(archivePath); opened.ok())
             extracted = extractArchive(reader, result.unpackDir, bounded);
+        else
+            extracted.error = opened.failure().detail;
     }
     result.written = extracted.written;
     result.corrupted = extracted.corrupted;

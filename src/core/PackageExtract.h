@@ -28,8 +28,9 @@ QString installerPathOf(const QString &archivePath);
 
 // The place below the unpacking directory where an entry named name is written, as plain
 // names; nothing when the name would lead outside it (absolute path, drive letter, "..",
-// either kind of separator), with error set. A name of no parts ("./") gives an empty list.
-std::optional<QStringList> entryTargetPath(const QString &name, QString &error);
+// either kind of separator), the failure's detail saying so. A name of no parts ("./") gives an
+// empty list.
+Result<QStringList> entryTargetPath(const QString &name);
 
 enum class DecompOutcome {
     Unpacked,            // unpacked, and the archive brought setup.exe at its top level

@@ -130,15 +130,14 @@ void ZipReader::FileCloser::operator()(zip_file *file) const
 ZipReader::ZipReader() = default;
 ZipReader::~ZipReader() = default;
 
-bool ZipReader::openArchive(const QString &fileName, QString &error)
+Status ZipReader::openArchive(const QString &fileName)
 {
     closeArchive();
     Result<platform::ReadOnlyFile> file = platform::ReadOnlyFile::open(fileName);
     if (!file.ok()) {
-        error = openErrorText(fileName, file.failure().is(std::errc::no_such_file_or_directory)
-                                            ? ZIP_ER_NOENT
-                                            : ZIP_ER_OPEN);
-        return false;
+        const bool missing = file.failure().is(std::errc::no_such_file_or_directory);
+        return Failure{file.failure().code, fileName,
+                       openErrorText(fileName, missing ? ZIP_ER_NOENT : ZIP_ER_OPEN)};
     }
     auto *state = new FileSource{std::move(*file), 0, {}};
     zip_error_init(&state->error);
@@ -153,16 +152,16 @@ bool ZipReader::openArchive(const QString &fileName, QString &error)
     if (archive == nullptr) {
         if (source != nullptr)
             zip_source_free(source); // not taken over by a failed open; frees the state
-        error = openErrorText(fileName, zip_error_code_zip(&zerror));
+        Failure failure = Failure::withText(openErrorText(fileName, zip_error_code_zip(&zerror)));
         zip_error_fini(&zerror);
-        return false;
+        return failure;
     }
     zip_error_fini(&zerror);
     archive_.reset(archive);
-    return true;
+    return {};
 }
 
-bool ZipReader::openArchive(const QByteArray &bytes, QString &error)
+Status ZipReader::openArchive(const QByteArray &bytes)
 {
     closeArchive();
     memory_ = bytes;
@@ -174,14 +173,15 @@ bool ZipReader::openArchive(const QByteArray &bytes, QString &error)
     if (archive == nullptr) {
         if (source != nullptr)
             zip_source_free(source); // not taken over by a failed open
-        error = openErrorText(QStringLiteral("v pamäti"), zip_error_code_zip(&zerror));
+        Failure failure = Failure::withText(
+            openErrorText(QStringLiteral("v pamäti"), zip_error_code_zip(&zerror)));
         zip_error_fini(&zerror);
         memory_.clear();
-        return false;
+        return failure;
     }
     zip_error_fini(&zerror);
     archive_.reset(archive);
-    return true;
+    return {};
 }
 
 void ZipReader::closeArchive()
@@ -195,12 +195,10 @@ qint64 ZipReader::count() const
     return archive_ ? zip_get_num_entries(archive_.get(), 0) : 0;
 }
 
-std::optional<ZipEntry> ZipReader::entry(qint64 index, QString &error) const
+Result<ZipEntry> ZipReader::entry(qint64 index) const
 {
-    if (!archive_ || index < 0 || index >= count()) {
-        error = texts::archiveEntryMissing(index);
-        return std::nullopt;
-    }
+    if (!archive_ || index < 0 || index >= count())
+        return Failure::withText(texts::archiveEntryMissing(index));
     const auto at = static_cast<zip_uint64_t>(index);
     ZipEntry result;
     result.index = index;
@@ -210,9 +208,8 @@ std::optional<ZipEntry> ZipReader::entry(qint64 index, QString &error) const
     zip_stat_t st;
     zip_stat_init(&st);
     if (raw == nullptr || strict == nullptr || zip_stat_index(archive_.get(), at, 0, &st) != 0) {
-        error = texts::archiveEntryNotRead(
-            index, zipReason(zip_error_code_zip(zip_get_error(archive_.get()))));
-        return std::nullopt;
+        return Failure::withText(texts::archiveEntryNotRead(
+            index, zipReason(zip_error_code_zip(zip_get_error(archive_.get())))));
     }
     result.rawName = QByteArray(raw);
     // Read strictly, a name without the UTF-8 mark comes back converted from the DOS code
@@ -243,22 +240,18 @@ std::optional<ZipEntry> ZipReader::entry(qint64 index, QString &error) const
     return result;
 }
 
-std::optional<ZipReader::EntryData> ZipReader::openEntry(const ZipEntry &entry, QString &error)
+Result<ZipReader::EntryData> ZipReader::openEntry(const ZipEntry &entry)
 {
-    if (!archive_) {
-        error = texts::archiveNotOpen();
-        return std::nullopt;
-    }
-    if (entry.encrypted) {
-        error = texts::entryEncrypted(entry.name);
-        return std::nullopt;
-    }
+    if (!archive_)
+        return Failure::withText(texts::archiveNotOpen());
+    if (entry.encrypted)
+        return Failure::withText(texts::entryEncrypted(entry.name));
     zip_file *file = zip_fopen_index(archive_.get(), static_cast<zip_uint64_t>(entry.index), 0);
     if (file == nullptr) {
         const int code = zip_error_code_zip(zip_get_error(archive_.get()));
-        error = code == ZIP_ER_COMPNOTSUPP ? texts::entryMethodUnsupported(entry.name)
-                                           : texts::entryNotOpened(entry.name, zipReason(code));
-        return std::nullopt;
+        return Failure::withText(code == ZIP_ER_COMPNOTSUPP
+                                     ? texts::entryMethodUnsupported(entry.name)
+                                     : texts::entryNotOpened(entry.name, zipReason(code)));
     }
     return EntryData(file, entry.name, entry.size);
 }

@@ -2,6 +2,8 @@
 // blocks, so that memory does not grow with the size of an entry.
 #pragma once
 
+#include "formats/Result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <memory>
@@ -38,15 +40,17 @@ class ZipReader {
     // True while an archive is open.
     bool active() const { return archive_ != nullptr; }
 
-    // Opens the archive file for reading; on failure error says why (in Slovak, for the user).
-    bool openArchive(const QString &fileName, QString &error);
+    // Failures of these carry the user's Slovak text as their detail.
+
+    // Opens the archive file for reading.
+    Status openArchive(const QString &fileName);
     // Opens an archive held in memory (the bytes are kept while it is open).
-    bool openArchive(const QByteArray &bytes, QString &error);
+    Status openArchive(const QByteArray &bytes);
     // Closes the open archive, if any, and releases the file.
     void closeArchive();
 
     qint64 count() const;
-    std::optional<ZipEntry> entry(qint64 index, QString &error) const;
+    Result<ZipEntry> entry(qint64 index) const;
 
     struct FileCloser {
         void operator()(zip_file *file) const;
@@ -72,7 +76,7 @@ class ZipReader {
         QString error_;
     };
 
-    std::optional<EntryData> openEntry(const ZipEntry &entry, QString &error);
+    Result<EntryData> openEntry(const ZipEntry &entry);
 
   private:
     struct ArchiveCloser {

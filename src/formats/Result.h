@@ -29,6 +29,11 @@ struct Failure {
     {
         return {std::make_error_code(error), std::move(path), std::move(detail)};
     }
+    // A refusal by the program's own rules, told in the user's words: the text is the detail.
+    static Failure withText(QString text, std::errc error = std::errc::bad_message)
+    {
+        return {std::make_error_code(error), {}, std::move(text)};
+    }
     bool is(std::errc error) const { return code == std::make_error_condition(error); }
 };
 

@@ -70,10 +70,13 @@ TEST(PackageExtract, EntryTargetPaths)
         {"setup.exe:stream", std::nullopt},
     };
     for (const Case &c : cases) {
-        QString error;
-        EXPECT_EQ(menu::core::entryTargetPath(QString::fromUtf8(c.name), error), c.target)
-            << c.name;
-        EXPECT_EQ(error.isEmpty(), c.target.has_value()) << c.name;
+        const auto target = menu::core::entryTargetPath(QString::fromUtf8(c.name));
+        ASSERT_EQ(target.ok(), c.target.has_value()) << c.name;
+        if (target.ok()) {
+            EXPECT_EQ(*target, *c.target) << c.name;
+        } else {
+            EXPECT_FALSE(target.failure().detail.isEmpty()) << c.name;
+        }
     }
 }
 
@@ -355,8 +358,7 @@ TEST(PackageExtract, DeclaredSizesBeyondTheFreeSpaceAreRefusedBeforeWriting)
     QDir().mkpath(tmp.file("out"));
 
     menu::core::ZipReader reader;
-    QString error;
-    ASSERT_TRUE(reader.openArchive(tmp.file("a.zip"), error));
+    ASSERT_TRUE(reader.openArchive(tmp.file("a.zip")));
     menu::core::ExtractOptions options;
     options.availableBytes = 1000;
     options.flush = false;
@@ -433,8 +435,7 @@ TEST(PackageExtract, ArchiveStillOpenIsRefusedAndStaysOpen)
         ASSERT_TRUE(other.close());
     }
     menu::core::ZipReader reader;
-    QString error;
-    ASSERT_TRUE(reader.openArchive(tmp.file("other.zip"), error));
+    ASSERT_TRUE(reader.openArchive(tmp.file("other.zip")));
     const DecompResult result = menu::core::unpackPackage(tmp.file("ok.zip"), reader);
     EXPECT_EQ(result.outcome, DecompOutcome::ArchiveOpen);
     EXPECT_EQ(result.boxText, "POZOR !\rArchív je práve otvorený !");

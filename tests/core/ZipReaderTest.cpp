@@ -18,20 +18,24 @@ TEST(ZipReader, EntriesAndBlocksFromMemory)
     ASSERT_TRUE(zip.close());
 
     ZipReader reader;
-    QString error;
-    ASSERT_TRUE(reader.openArchive(tmp.read("a.zip"), error)) << error.toStdString();
+    const menu::Status opened = reader.openArchive(tmp.read("a.zip"));
+    ASSERT_TRUE(opened) << opened.failure().detail.toStdString();
     EXPECT_TRUE(reader.active());
     ASSERT_EQ(reader.count(), 2);
-    const auto dir = reader.entry(0, error);
+    const auto dir = reader.entry(0);
     ASSERT_TRUE(dir);
     EXPECT_TRUE(dir->isDirectory);
-    const auto file = reader.entry(1, error);
+    const auto file = reader.entry(1);
     ASSERT_TRUE(file);
     EXPECT_EQ(file->name, QStringLiteral("docs/big.bin"));
     EXPECT_EQ(file->size, 200000u);
-    EXPECT_FALSE(reader.entry(2, error));
+    const auto beyond = reader.entry(2);
+    ASSERT_FALSE(beyond);
+    EXPECT_FALSE(beyond.failure().detail.isEmpty());
 
-    auto data = reader.openEntry(*file, error);
+    std::optional<ZipReader::EntryData> data;
+    if (auto entryData = reader.openEntry(*file); entryData.ok())
+        data = std::move(*entryData);
     ASSERT_TRUE(data);
     char block[4096];
     qint64 total = 0;
@@ -48,9 +52,10 @@ TEST(ZipReader, EntriesAndBlocksFromMemory)
     reader.closeArchive();
     EXPECT_FALSE(reader.active());
 
-    EXPECT_FALSE(reader.openArchive(QByteArray("PK\x05\x06 not really"), error));
+    const menu::Status bad = reader.openArchive(QByteArray("PK\x05\x06 not really"));
+    ASSERT_FALSE(bad);
     EXPECT_FALSE(reader.active());
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(bad.failure().detail.isEmpty());
 }
 
 } // namespace
