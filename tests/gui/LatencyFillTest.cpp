@@ -1,12 +1,11 @@
 // The window on a slow drive: the package seen through the latency file system, every request
 // 5 ms late. The window shows every caption before any target is looked at; the details fill
 // the buttons afterwards, while clicks and refreshes work.
+#include "InstalledLauncherTest.h"
 #include "WindowTestSupport.h"
 #include "gui/ButtonGrid.h"
-#include "gui/ErrorBoundary.h"
 #include "gui/MainWindow.h"
 #include "gui/ModuleButton.h"
-#include "platform/ProfileFiles.h"
 #include "support/FakeServices.h"
 #include "support/LatencyMount.h"
 #include "support/PeFixtures.h"
@@ -32,23 +31,26 @@ namespace {
 
 constexpr int kFillTimeoutMs = 120'000;
 
-class LatencyFillTest : public ::testing::Test {
+class LatencyFillTest : public menu::test::InstalledLauncherTest<> {
   protected:
+    LatencyFillTest()
+        : InstalledLauncherTest(QDateTime(QDate(2024, 3, 15), QTime(9, 30)), {1600, 1000})
+    {
+    }
     void SetUp() override
     {
         if (const QString reason = LatencyMount::unavailableReason(); !reason.isEmpty())
             GTEST_SKIP() << reason.toStdString();
-        package.write(QStringLiteral("ORVAN/MENU/menu.ini"),
-                      "[OPTIONS]\nLeft=0\nTop=0\nWidth=1000\nHeight=500\n");
+        dir.write(QStringLiteral("ORVAN/MENU/menu.ini"),
+                  "[OPTIONS]\nLeft=0\nTop=0\nWidth=1000\nHeight=500\n");
         for (const char *code : {"Srv", "Tav", "Pem"})
             module(code, 3);
-        mount = std::make_unique<LatencyMount>(package.path(), mounts.file(QStringLiteral("drive")),
+        mount = std::make_unique<LatencyMount>(dir.path(), mounts.file(QStringLiteral("drive")),
                                                std::chrono::milliseconds(5));
         ASSERT_TRUE(mount->mounted()) << mount->error().toStdString();
+        // The same launcher, seen through the slow drive.
         services = menu::test::installedLauncher(mount->path(), store, clock, screen, shell);
-        menu::gui::setFaultBoxes(&boxes);
     }
-    void TearDown() override { menu::gui::setFaultBoxes(nullptr); }
 
     // A module of buttons programs, each with two entries: a program and a document.
     void module(const char *code, int buttons)
@@ -62,12 +64,12 @@ class LatencyFillTest : public ::testing::Test {
                     upper.toLatin1() + "\\t" + n + ".exe\nNaz=Nastroj\n[Menu" + n +
                     "2]\nExe=\\ORVAN\\" + upper.toLatin1() + "\\d" + n + ".pdf\nNaz=Pomoc\n";
             for (const QString &file : {QStringLiteral("/p%1.exe"), QStringLiteral("/t%1.exe")}) {
-                package.write(QStringLiteral("ORVAN/") + upper + file.arg(b),
-                              menu::test::readAll(menu::test::peFixture("slovak.exe")));
+                dir.write(QStringLiteral("ORVAN/") + upper + file.arg(b),
+                          menu::test::readAll(menu::test::peFixture("slovak.exe")));
             }
-            package.write(QStringLiteral("ORVAN/%1/d%2.pdf").arg(upper).arg(b), "%PDF");
+            dir.write(QStringLiteral("ORVAN/%1/d%2.pdf").arg(upper).arg(b), "%PDF");
         }
-        package.write(QStringLiteral("ORVAN/orvan-%1.ini").arg(QLatin1String(code)), text);
+        dir.write(QStringLiteral("ORVAN/orvan-%1.ini").arg(QLatin1String(code)), text);
     }
     std::unique_ptr<MainWindow> open()
     {
@@ -91,14 +93,8 @@ class LatencyFillTest : public ::testing::Test {
         return QTest::qWaitFor([&] { return !grid.filling(); }, kFillTimeoutMs);
     }
 
-    menu::test::TempDir package, mounts;
+    menu::test::TempDir mounts;
     std::unique_ptr<LatencyMount> mount;
-    menu::platform::ProfileFiles store;
-    menu::test::RecordingBoxes boxes;
-    menu::test::FixedClock clock{QDateTime(QDate(2024, 3, 15), QTime(9, 30))};
-    menu::test::FixedScreen screen{{1600, 1000}};
-    menu::test::RecordingShell shell;
-    menu::platform::Services services;
 };
 
 TEST_F(LatencyFillTest, EveryCaptionFirstTheVersionsAfter)
@@ -154,7 +150,7 @@ TEST_F(LatencyFillTest, ARefreshDuringTheFillLeavesNoStaleButton)
     auto window = open();
     ButtonGrid &grid = gridOf(*window);
     ASSERT_TRUE(grid.filling());
-    QFile::remove(package.file(QStringLiteral("ORVAN/orvan-Tav.ini")));
+    QFile::remove(dir.file(QStringLiteral("ORVAN/orvan-Tav.ini")));
     module("Pem", 1);
     child<QAction>(*window, "refreshAction")->trigger();
     ASSERT_TRUE(waitForFill(grid));
