@@ -425,6 +425,14 @@ ProfileIndex::ProfileIndex(const QByteArray &bytes) : bytes_(bytes)
         forEachHeader(units, count_, found);
     else
         forEachHeader(ByteUnits{bytes_.constData() + bom_}, count_, found);
+    // Folded as a case-blind comparison folds, so the hash finds what sameName would.
+    firstOfName_.reserve(static_cast<qsizetype>(sections_.size()));
+    for (std::size_t s = 0; s < sections_.size(); ++s) {
+        const QString name =
+            units.decode(sections_[s].nameBegin, sections_[s].nameEnd).toCaseFolded();
+        if (!firstOfName_.contains(name))
+            firstOfName_.insert(name, s);
+    }
 }
 
 std::optional<QString> ProfileIndex::lookup(const QString &section, const QString &key) const
@@ -435,11 +443,10 @@ std::optional<QString> ProfileIndex::lookup(const QString &section, const QStrin
         return std::nullopt;
     const Units units{bytes_, static_cast<Encoding>(encoding_), bom_, count_};
     // Only the first section of a name counts; the keys of a later one are never seen.
-    const auto named = std::find_if(sections_.begin(), sections_.end(), [&](const Section &s) {
-        return sameName(units, Parsed{Kind::Section, s.nameBegin, s.nameEnd, 0}, wantedSection);
-    });
-    if (named == sections_.end())
+    const auto first = firstOfName_.constFind(wantedSection.toCaseFolded());
+    if (first == firstOfName_.constEnd())
         return std::nullopt;
+    const Section *named = &sections_[*first];
     // The first key of a name wins.
     for (qsizetype pos = named->begin; pos < named->end;) {
         const Line line = lineAt(units, pos, named->end);

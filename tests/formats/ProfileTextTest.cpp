@@ -79,6 +79,8 @@ const ReadCase kReadCases[] = {
     {"windows1250", "[A]\nk=\x9A\xE8\n", "A", "k", "šč"},
     {"invalidUtf8IsWindows1250", "[A]\nk=\xC5\xA1\nj=\xE8\n", "A", "k", "Ĺˇ"},
     {"windows1250Names", "[\x8A]\n\xE8=1\n", "Š", "Č", "1"},
+    {"nonAsciiNamesWithoutCase", "[\x9A]\n\xE8=1\n", "Š", "Č", "1"},
+    {"foldedLikeALetter", "[\xE2\x84\xAA]\nk=1\n", "k", "k", "1"}, // the Kelvin sign
     {"overlongUtf8IsWindows1250", "[A]\nk=\xC0\xAF\n", "A", "k", "ŔŻ"},
 };
 
