@@ -419,20 +419,15 @@ ProfileIndex::ProfileIndex(const QByteArray &bytes) : bytes_(bytes)
     const auto found = [&](const Line &line, const Parsed &parsed) {
         if (!sections_.empty())
             sections_.back().end = line.begin;
+        // Folded as the case-blind comparison folds; a later section of a name is never seen.
+        const QString name = units.decode(parsed.nameBegin, parsed.nameEnd).toCaseFolded();
+        firstOfName_.insert(name, firstOfName_.value(name, sections_.size()));
         sections_.push_back({parsed.nameBegin, parsed.nameEnd, line.next, count_});
     };
     if (units.wide())
         forEachHeader(units, count_, found);
     else
         forEachHeader(ByteUnits{bytes_.constData() + bom_}, count_, found);
-    // Folded as a case-blind comparison folds, so the hash finds what sameName would.
-    firstOfName_.reserve(static_cast<qsizetype>(sections_.size()));
-    for (std::size_t s = 0; s < sections_.size(); ++s) {
-        const QString name =
-            units.decode(sections_[s].nameBegin, sections_[s].nameEnd).toCaseFolded();
-        if (!firstOfName_.contains(name))
-            firstOfName_.insert(name, s);
-    }
 }
 
 std::optional<QString> ProfileIndex::lookup(const QString &section, const QString &key) const
@@ -442,14 +437,12 @@ std::optional<QString> ProfileIndex::lookup(const QString &section, const QStrin
     if (wantedSection.isEmpty() || wantedKey.isEmpty())
         return std::nullopt;
     const Units units{bytes_, static_cast<Encoding>(encoding_), bom_, count_};
-    // Only the first section of a name counts; the keys of a later one are never seen.
     const auto first = firstOfName_.constFind(wantedSection.toCaseFolded());
     if (first == firstOfName_.constEnd())
         return std::nullopt;
-    const Section *named = &sections_[*first];
     // The first key of a name wins.
-    for (qsizetype pos = named->begin; pos < named->end;) {
-        const Line line = lineAt(units, pos, named->end);
+    for (qsizetype pos = sections_[*first].begin, end = sections_[*first].end; pos < end;) {
+        const Line line = lineAt(units, pos, end);
         pos = line.next;
         if (const Parsed parsed = parse(units, line);
             parsed.kind == Kind::Key && sameName(units, parsed, wantedKey))

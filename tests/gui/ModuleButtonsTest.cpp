@@ -196,6 +196,29 @@ TEST_F(ModuleButtonsTest, RefreshFollowsTheFilesAsTheyAreNow)
     EXPECT_TRUE(gridOf(*window).findChildren<ModuleButton *>().isEmpty());
 }
 
+// A second start makes its buttons with what the first one found, before its own check; an
+// entry the cache knew as missing stays clickable until that check has looked.
+TEST_F(ModuleButtonsTest, ASecondStartIsBuiltFromTheCacheAndCheckedAfter)
+{
+    const menu::test::TempDir cache;
+    services.cacheDir = cache.path();
+    writeIni(QStringLiteral("ORVAN/orvan-Tav.ini"),
+             "[Menu1]\nExe=\\ORVAN\\t.exe\nNaz=Mzdy\n[Menu11]\nExe=\\ORVAN\\n.exe\nNaz=N\n");
+    dir.write(QStringLiteral("ORVAN/t.exe"), "program");
+    const QString caption = buttonOf(*open(), 1)->caption();
+    ASSERT_EQ(caption, QStringLiteral("Mzdy\r\rverzia neznáma\r"));
+    dir.write(QStringLiteral("ORVAN/n.exe"), "tool");
+
+    MainWindow second(services, boxes);
+    second.show(); // made its buttons; nothing the check delivers has arrived yet
+    EXPECT_EQ(buttonOf(second, 1)->caption(), caption);
+    const QAction *tool = buttonOf(second, 1)->submenu()->actions().at(0);
+    EXPECT_TRUE(tool->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !gridOf(second).filling(); }, 30'000));
+    EXPECT_TRUE(tool->isEnabled());
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
 TEST_F(ModuleButtonsTest, ClicksLaunchWhatTheFileSaysNow)
 {
     writeIni(QStringLiteral("ORVAN/orvan-Tav.ini"),
