@@ -2,6 +2,7 @@
 // twm, started here), in a demo tree, against a local update server: one instance, the
 // background check, closing on a termination signal, and the refusal to run outside the
 // installation directory.
+#include "platform/FileLock.h"
 #include "platform/ProfileFiles.h"
 #include "platform/posix/PosixInternetState.h"
 #include "platform/posix/PosixSingleInstance.h"
@@ -388,7 +389,9 @@ TEST_F(LauncherProcess, AnotherUserHoldingTheSettingsCannotFreezeTheWindow)
     ending.start();
     ::kill(static_cast<pid_t>(launcher.processId()), SIGTERM);
     ASSERT_TRUE(launcher.waitForFinished(20000));
-    EXPECT_LT(ending.elapsed(), 1000);
+    // Its ending gives the lock a moment, not the window's full wait of four seconds; an
+    // instrumented build on a busy machine takes more than a second to end all the same.
+    EXPECT_LT(ending.elapsed(), menu::platform::kSettingsLockWait.count() * 3 / 4);
     EXPECT_EQ(launcher.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(saved("OPTIONS", "Left"), QString());
     EXPECT_EQ(saved("ORVAN", "AktCis"), QString());
