@@ -419,9 +419,6 @@ ProfileIndex::ProfileIndex(const QByteArray &bytes) : bytes_(bytes)
     const auto found = [&](const Line &line, const Parsed &parsed) {
         if (!sections_.empty())
             sections_.back().end = line.begin;
-        // Folded as the case-blind comparison folds; a later section of a name is never seen.
-        const QString name = units.decode(parsed.nameBegin, parsed.nameEnd).toCaseFolded();
-        firstOfName_.insert(name, firstOfName_.value(name, sections_.size()));
         sections_.push_back({parsed.nameBegin, parsed.nameEnd, line.next, count_});
     };
     if (units.wide())
@@ -437,12 +434,15 @@ std::optional<QString> ProfileIndex::lookup(const QString &section, const QStrin
     if (wantedSection.isEmpty() || wantedKey.isEmpty())
         return std::nullopt;
     const Units units{bytes_, static_cast<Encoding>(encoding_), bom_, count_};
-    const auto first = firstOfName_.constFind(wantedSection.toCaseFolded());
-    if (first == firstOfName_.constEnd())
+    // Only the first section of a name counts; the keys of a later one are never seen.
+    const auto named = std::find_if(sections_.begin(), sections_.end(), [&](const Section &s) {
+        return sameName(units, Parsed{Kind::Section, s.nameBegin, s.nameEnd, 0}, wantedSection);
+    });
+    if (named == sections_.end())
         return std::nullopt;
     // The first key of a name wins.
-    for (qsizetype pos = sections_[*first].begin, end = sections_[*first].end; pos < end;) {
-        const Line line = lineAt(units, pos, end);
+    for (qsizetype pos = named->begin; pos < named->end;) {
+        const Line line = lineAt(units, pos, named->end);
         pos = line.next;
         if (const Parsed parsed = parse(units, line);
             parsed.kind == Kind::Key && sameName(units, parsed, wantedKey))

@@ -15,7 +15,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -74,9 +73,6 @@ class ProfileIndex {
     qsizetype bom_ = 0;
     qsizetype count_ = 0;
     std::vector<Section> sections_; // in the text's order
-    // The first section of each name, by its case-folded name: one build asks a module file
-    // some two hundred times, and a scan of its ninety sections each time cost more than the read.
-    QHash<QString, std::size_t> firstOfName_;
 };
 
 } // namespace menu::formats

@@ -14,12 +14,6 @@ namespace menu::gui {
 
 namespace {
 
-// What the cache says is missing may be there again: until checked, an entry stays clickable.
-bool startable(const core::MenuButton &button, const core::MenuEntry &entry)
-{
-    return button.fromCache || (entry.exists && entry.picture != core::EntryPicture::None);
-}
-
 QString buttonName(int n)
 {
     return QStringLiteral("moduleButton") + QString::number(n);
@@ -67,22 +61,16 @@ ModuleButton *ButtonGrid::button(int n) const
 
 void ButtonGrid::rebuild(const std::vector<core::MenuButton> &buttons)
 {
-    stopFill();
-    makeButtons(buttons);
-}
-
-void ButtonGrid::makeButtons(const std::vector<core::MenuButton> &buttons)
-{
     CursorWaitScope wait;
+    delete fill_; // cancelled; what it had not delivered is dropped with it
+    fill_ = nullptr;
     removeButtons();
     pictures_.clear();
     menu_ = buttons;
     columns_ = core::buttonColumnsFor(width());
     rows_ = core::buttonRowsFor(height());
-    // By index: a box about a failed button lets deliveries of the fill in, and a button made
-    // after one shows what it brought.
-    for (std::size_t i = 0; i < menu_.size(); ++i)
-        addButton(++count_, menu_[i]);
+    for (const core::MenuButton &menuButton : buttons)
+        addButton(++count_, menuButton);
     // One entry is not a menu yet: the notice stays behind a single button. The first build
     // decides it; a refresh leaves it as it was.
     if (!noticeDecided_) {
@@ -137,7 +125,7 @@ QMenu *ButtonGrid::submenuOf(ModuleButton *owner, const core::MenuButton &button
             item->setData(entry.key.text());
             if (button.detailed) {
                 item->setIcon(entryPicture(entry));
-                item->setEnabled(startable(button, entry));
+                item->setEnabled(entry.exists && entry.picture != core::EntryPicture::None);
             }
             const core::EntryKey key = entry.key;
             connect(item, &QAction::triggered, this,
@@ -151,27 +139,28 @@ QMenu *ButtonGrid::submenuOf(ModuleButton *owner, const core::MenuButton &button
     return submenu;
 }
 
-void ButtonGrid::showMenu(std::vector<core::MenuButton> buttons, const core::MenuModel &model,
-                          const QString &cacheFile)
+void ButtonGrid::fill(const core::MenuModel &model, const QString &cacheFile)
 {
-    stopFill();
-    core::DetailCache known = core::DetailCache::load(cacheFile);
-    if (!known.empty())
-        model.detailFromCache(buttons, known);
+    delete fill_;
     fill_ = new core::MenuFill(model, &icons_, cacheFile, this);
     connect(fill_, &core::MenuFill::buttonDetailed, this,
             [this](int index, const core::MenuButton &button) {
                 guarded(this, [&] { detailArrived(index, button); });
             });
     connect(fill_, &core::MenuFill::finished, this, &ButtonGrid::filled);
-    // What it delivers is queued to this thread: it arrives once the buttons are made.
-    fill_->start(buttons, std::move(known));
-    makeButtons(buttons);
+    core::DetailCache known = core::DetailCache::load(cacheFile);
+    if (!known.empty() && model.detailFromCache(menu_, known) > 0) {
+        for (std::size_t i = 0; i < menu_.size(); ++i) {
+            if (menu_[i].fromCache)
+                detailArrived(static_cast<int>(i), menu_[i]);
+        }
+    }
+    fill_->start(menu_, std::move(known));
 }
 
 void ButtonGrid::stopFill()
 {
-    delete fill_; // cancelled; what it had not delivered is dropped with it
+    delete fill_;
     fill_ = nullptr;
 }
 
@@ -190,12 +179,14 @@ void ButtonGrid::detailArrived(int index, const core::MenuButton &detailed)
 
 void ButtonGrid::showEntryDetails(QMenu *submenu, const core::MenuButton &button)
 {
-    // The items made (all, or those before a failure), matched by their keys.
+    // The items made (all, or those before a failure), matched by their keys. What the cache
+    // says is missing may be there again: until checked, the items stay clickable.
     for (QAction *item : submenu->actions()) {
         for (const core::MenuEntry &entry : button.entries) {
             if (item->data().toString() == entry.key.text()) {
                 item->setIcon(entryPicture(entry));
-                item->setEnabled(startable(button, entry));
+                item->setEnabled(button.fromCache ||
+                                 (entry.exists && entry.picture != core::EntryPicture::None));
                 break;
             }
         }

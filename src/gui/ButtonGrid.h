@@ -30,11 +30,9 @@ class ButtonGrid : public QFrame {
     // is cancelled. Buttons without their details wait in a neutral state: captioned, clickable,
     // a blank picture of the icon's size, no version line.
     void rebuild(const std::vector<core::MenuButton> &buttons);
-    // Replaces the buttons as rebuild does and details them in the background: what the cache
-    // file kept is in the buttons as they are made and checked after; the rest is completed in
-    // place, in order. The fill begins before the widgets are made, so its reads overlap them.
-    void showMenu(std::vector<core::MenuButton> buttons, const core::MenuModel &model,
-                  const QString &cacheFile = {});
+    // Details the buttons in the background; each button is completed in place, in order.
+    // What the cache file kept is shown at once and checked in the background.
+    void fill(const core::MenuModel &model, const QString &cacheFile = {});
     bool filling() const { return fill_ != nullptr && fill_->running(); }
     // Cancels the fill and waits for its workers; the buttons stay as they are.
     void stopFill();
@@ -62,7 +60,6 @@ class ButtonGrid : public QFrame {
     void resizeEvent(QResizeEvent *event) override;
 
   private:
-    void makeButtons(const std::vector<core::MenuButton> &buttons);
     void removeButtons();
     void addButton(int number, const core::MenuButton &button);
     void showDetails(ModuleButton *shown, const core::MenuButton &button);

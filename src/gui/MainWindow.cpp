@@ -314,7 +314,8 @@ void MainWindow::rebuildButtons()
     // update still knows where it goes.
     (void)teamViewer();
     // The captions first; the targets' details follow in the background.
-    grid_->showMenu(model_->readCaptions(), *model_, core::DetailCache::fileIn(services_.cacheDir));
+    grid_->rebuild(model_->readCaptions());
+    grid_->fill(*model_, core::DetailCache::fileIn(services_.cacheDir));
 }
 
 void MainWindow::refresh()
